@@ -1,0 +1,318 @@
+// Input acquisition: binary test, armour, Base64, clipboard text, and the file,
+// clipboard and reload paths of the window.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "platform/fake/fake_platform.h"
+#include "viewer/input.h"
+#include "viewer_test_util.h"
+
+namespace viewer {
+namespace {
+
+using test::Dump;
+using test::HexBytes;
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::uint8_t b : bytes) {
+    if (!out.empty()) out.push_back(' ');
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 15]);
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> Octets(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
+
+TEST(BinaryTest, LooksAtTheFirst513OctetsOnly) {
+  struct {
+    const char* Label;
+    std::vector<std::uint8_t> Data;
+    bool Binary;
+  } cases[] = {
+      {"empty", {}, false},
+      {"text controls and DEL", Octets("a\tb\r\nc\x7F"), false},
+      {"NUL", Octets(std::string_view("ab\0", 3)), true},
+      {"vertical tab", Octets("a\vb"), true},
+      {"high octet", {0x41, 0x80}, true},
+      {"DER header", HexBytes("30 82 05 6A"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    EXPECT_EQ(IsBinary(c.Data), c.Binary);
+  }
+  std::vector<std::uint8_t> text(600, 'A');
+  text[513] = 0;
+  EXPECT_FALSE(IsBinary(text)) << "NUL at index 513";
+  text[512] = 0;
+  EXPECT_TRUE(IsBinary(text)) << "NUL at index 512";
+}
+
+TEST(Base64Test, SkipsEverythingOutsideTheAlphabet) {
+  struct {
+    const char* Label;
+    std::u16string_view Text;
+    const char* Hex;
+  } cases[] = {
+      {"padded group", u"MAMCAQU=", "30 03 02 01 05"},
+      {"breaks and blanks", u"MAMC\r\n AQU", "30 03 02 01 05"},
+      {"padding in the middle is skipped", u"MA=MCAQU", "30 03 02 01 05"},
+      {"two leftovers give one octet", u"QQ", "41"},
+      {"three leftovers give two", u"QUI", "41 42"},
+      {"one leftover gives none", u"QUJDR", "41 42 43"},
+      {"terminator contributes nothing", u"QUJD\n====\n", "41 42 43"},
+      {"non-ASCII skipped", u"QU\u00e9JD", "41 42 43"},
+      {"url-safe characters are not in the alphabet", u"-_QUJD", "41 42 43"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    EXPECT_EQ(Hex(DecodeBase64(c.Text)), c.Hex);
+  }
+}
+
+TEST(ArmourTest, FindsBlocksAndDecodesTheirBodies) {
+  struct {
+    const char* Label;
+    std::u16string_view Text;
+    const char* Hex;  // nullptr: no armour
+  } cases[] = {
+      {"PEM block", u"-----BEGIN X-----\nMAMCAQU=\n-----END X-----\n", "30 03 02 01 05"},
+      {"PEM with CR LF", u"-----BEGIN X-----\r\nMAMC\r\nAQU=\r\n-----END X-----\r\n", "30 03 02 01 05"},
+      {"two blocks with text around", u"intro\n-----BEGIN A-----\nBQA=\n-----END A-----\nmiddle\n"
+                                      u"-----BEGIN B-----\nBQA=\n-----END B-----\ntrailer",
+       "05 00 05 00"},
+      {"labels are not compared", u"-----BEGIN A-----\nBQA=\n-----END B-----", "05 00"},
+      {"encrypted PEM header does not match", u"-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\n"
+                                               u"BQA=\n-----END RSA PRIVATE KEY-----\n",
+       nullptr},
+      {"begin-base64 block", u"begin-base64 644 x.der\nMAMC\nAQU=\n====\n", "30 03 02 01 05"},
+      {"begin-base64 needs a character after it", u"begin-base64\nBQA=\n====\n", nullptr},
+      {"bare Base64", u"MAMC\nAQU=\n", "30 03 02 01 05"},
+      {"bare Base64 with blanks and tabs", u" MAMC\tAQU= ", "30 03 02 01 05"},
+      {"plain prose", u"Hello, world.\n", nullptr},
+      {"empty text", u"", nullptr},
+      {"PEM on one line decodes its body", u"-----BEGIN X-----MAMCAQU=-----END X-----", "30 03 02 01 05"},
+      {"one-line PEM among others", u"-----BEGIN X-----BQA=-----END X-----\n-----BEGIN Y-----\nBQA=\n-----END Y-----",
+       "05 00 05 00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    auto result = DecodeArmouredText(c.Text, TMainForm::DefaultArmourMatchLimit);
+    if (c.Hex == nullptr) {
+      EXPECT_FALSE(result.has_value());
+      continue;
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(Hex(*result), c.Hex);
+  }
+}
+
+TEST(ArmourTest, HostileTextStaysFast) {
+  // Quadratic for a backtracking search without JIT: one line of repeated openers.
+  std::u16string text;
+  for (int i = 0; i < 200000; ++i) text += u"begin-base64";
+  EXPECT_FALSE(DecodeArmouredText(text, TMainForm::DefaultArmourMatchLimit).has_value());
+}
+
+TEST(ArmourTest, MatchLimitStopsTheSearchWithAMessage) {
+  std::u16string text;
+  for (int i = 0; i < 1000; ++i) text += u"begin-base64 x\n=== ";
+  try {
+    FindArmour(text, 10);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Text armour search stopped: the text needs more than 10 pattern match steps");
+  }
+}
+
+TEST(ClipboardTextTest, ClassifiesHexBeforeBase64) {
+  struct {
+    const char* Label;
+    std::u16string_view Text;
+    TClipboardKind Kind;
+    const char* Hex;
+  } cases[] = {
+      {"hex with blanks", u"30 03 02 01 05", TClipboardKind::ckHex, "30 03 02 01 05"},
+      {"hex over lines, either case", u"3003\r\n0201\nfF", TClipboardKind::ckHex, "30 03 02 01 FF"},
+      {"Base64", u"MAMCAQU=", TClipboardKind::ckBase64, "30 03 02 01 05"},
+      {"both ways reads as hex", u"12345678", TClipboardKind::ckHex, "12 34 56 78"},
+      {"odd length, not a multiple of 4", u"3003020105A", TClipboardKind::ckNone, ""},
+      {"hyphen", u"MAMC-QU=", TClipboardKind::ckNone, ""},
+      {"tab is kept and refuses", u"30\t3", TClipboardKind::ckNone, ""},
+      {"empty", u"", TClipboardKind::ckNone, ""},
+      {"only line breaks", u"\r\n \n", TClipboardKind::ckNone, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::u16string stripped = StripClipboardText(c.Text);
+    TClipboardKind kind = ClassifyClipboardText(stripped);
+    EXPECT_EQ(kind, c.Kind);
+    if (kind == TClipboardKind::ckHex) EXPECT_EQ(Hex(DecodeHexText(stripped)), c.Hex);
+    if (kind == TClipboardKind::ckBase64) EXPECT_EQ(Hex(DecodeBase64(stripped)), c.Hex);
+  }
+}
+
+TEST(InputSizeTest, RefusesFilesFrom2GiBOn) {
+  EXPECT_NO_THROW(CheckInputFileSize(0x7FFFFFFF));
+  EXPECT_THROW(CheckInputFileSize(0x80000000u), std::runtime_error);
+}
+
+class LoadFileTest : public ::testing::Test {
+ protected:
+  // Loads a file into a fresh window and returns it.
+  std::unique_ptr<TMainForm> Load(const std::filesystem::path& path) {
+    auto form = std::make_unique<TMainForm>(Fake.Platform, path.u16string());
+    form->LoadFile();
+    return form;
+  }
+  std::filesystem::path Sample(const char* name) { return test::SamplesDir() / name; }
+  std::filesystem::path Write(const char* name, std::string_view data) {
+    auto path = Temp.Path / name;
+    test::WriteAll(path, data);
+    return path;
+  }
+  platform::fake::TFakePlatform Fake;
+  test::TTempDir Temp;
+};
+
+TEST_F(LoadFileTest, TextFormsGiveTheDocumentOfTheirDer) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"cert.der", "cert.pem"},
+      {"cert.der", "cert-begin-base64.txt"},
+      {"cert.der", "cert-bare-base64.txt"},
+      {"crl.der", "crl.pem"},
+      {"csr.der", "csr.pem"},
+      {"p256-cert.der", "p256-cert.pem"},
+      {"ed25519-cert.der", "ed25519-cert.pem"},
+      {"p7-signed.der", "p7-signed.pem"},
+      {"rsa-key.der", "rsa-key.pem"},
+      {"ec-key.der", "ec-key.pem"},
+  };
+  for (const auto& [der, text] : pairs) {
+    SCOPED_TRACE(text);
+    auto binary = Load(Sample(der));
+    auto armoured = Load(Sample(text));
+    EXPECT_FALSE(binary->FromBase64);
+    EXPECT_TRUE(armoured->FromBase64);
+    ASSERT_GT(binary->TagsCount, 3);
+    EXPECT_EQ(binary->Root().GetTagChildsCount(), 1);
+    EXPECT_EQ(Dump(binary->Root()), Dump(armoured->Root()));
+    EXPECT_EQ(*binary->Bytes, *armoured->Bytes);
+  }
+}
+
+TEST_F(LoadFileTest, ChainGivesOneTopLevelElementPerCertificate) {
+  auto chain = Load(Sample("chain.pem"));
+  auto leaf = Load(Sample("cert.der"));
+  auto ca = Load(Sample("ca.pem"));
+  ASSERT_EQ(chain->Root().ChildsCount(), 2);
+  EXPECT_EQ(Dump(chain->Root().Childs(0), false), Dump(leaf->Root().Childs(0), false));
+  EXPECT_EQ(Dump(chain->Root().Childs(1), false), Dump(ca->Root().Childs(0), false));
+  EXPECT_EQ(chain->Bytes->size(), leaf->Bytes->size() + ca->Bytes->size());
+  EXPECT_EQ(chain->Root().Childs(1).Offset(), static_cast<std::int32_t>(leaf->Bytes->size()));
+}
+
+TEST_F(LoadFileTest, ByteOrderMarkIsSkippedForText) {
+  std::string pem = test::ReadAll(Sample("cert.pem"));
+  auto marked = Load(Write("bom.pem", "\xEF\xBB\xBF" + pem));
+  auto plain = Load(Sample("cert.der"));
+  EXPECT_TRUE(marked->FromBase64);
+  EXPECT_EQ(Dump(marked->Root()), Dump(plain->Root()));
+}
+
+TEST_F(LoadFileTest, NulAfterTheTestedOctetsStaysText) {
+  std::string pem = test::ReadAll(Sample("cert.pem"));
+  ASSERT_GT(pem.size(), 600u);
+  pem.push_back('\0');
+  auto form = Load(Write("nul.pem", pem));
+  EXPECT_TRUE(form->FromBase64);
+  EXPECT_EQ(Dump(form->Root()), Dump(Load(Sample("cert.der"))->Root()));
+}
+
+TEST_F(LoadFileTest, TextWithoutArmourLeavesTheDocument) {
+  auto empty = Load(Write("empty.txt", ""));
+  EXPECT_EQ(empty->Root().ChildsCount(), 0);
+  EXPECT_TRUE(empty->FromBase64);
+
+  TMainForm form(Fake.Platform, Write("doc.txt", "-----BEGIN A-----\nBQA=\n-----END A-----\n").u16string());
+  form.LoadFile();
+  ASSERT_EQ(form.TagsCount, 1);
+  test::WriteAll(Temp.Path / "doc.txt", "no armour here, just words.");
+  form.Reload();
+  EXPECT_EQ(form.TagsCount, 1);
+  EXPECT_EQ(Dump(form.Root()), "NULL\n  Offset: 0\n  Header length: 2\n  Length: 0\n");
+}
+
+TEST_F(LoadFileTest, FileOf2GiBGivesAFatalErrorWithoutReadingIt) {
+  auto path = Temp.Path / "huge.der";
+  test::WriteAll(path, "\x30\x84");
+  ASSERT_EQ(::truncate(path.c_str(), 0x80000000LL), 0);
+  auto form = Load(path);
+  EXPECT_EQ(Dump(form->Root()),
+            "Fatal error: File is too large to decode: 2147483648 bytes, at most 2147483647 can be addressed\n");
+  EXPECT_EQ(form->TagsCount, 0);
+  EXPECT_TRUE(form->Bytes->empty());
+  EXPECT_FALSE(form->FromBase64);
+}
+
+TEST_F(LoadFileTest, ArmourMatchLimitGivesAFatalError) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "begin-base64 x\n=== ";
+  TMainForm form(Fake.Platform, Write("hostile.txt", text).u16string());
+  form.ArmourMatchLimit = 10;
+  form.LoadFile();
+  EXPECT_EQ(Dump(form.Root()),
+            "Fatal error: Text armour search stopped: the text needs more than 10 pattern match steps\n");
+}
+
+TEST_F(LoadFileTest, UnreadableFileThrowsAndChangesNothing) {
+  TMainForm form(Fake.Platform, (Temp.Path / "missing.der").u16string());
+  form.RunCaptured([&] { form.ParseASN(test::Shared(HexBytes("05 00"))); });
+  form.FromClipboard = true;
+  form.FromBase64 = true;
+  EXPECT_ANY_THROW(form.LoadFile());
+  EXPECT_TRUE(form.FromClipboard);
+  EXPECT_TRUE(form.FromBase64);
+  EXPECT_EQ(form.TagsCount, 1);
+}
+
+TEST_F(LoadFileTest, ClipboardLoadsHexOrBase64AndReloadGoesBackToTheFile) {
+  TMainForm form(Fake.Platform, Sample("cert.der").u16string());
+  form.LoadFile();
+  std::string fileRows = Dump(form.Root());
+
+  Fake.Clipboard.Text = u"30 03 02 01 05";
+  form.LoadFromClipboard();
+  EXPECT_TRUE(form.FromClipboard);
+  EXPECT_FALSE(form.FromBase64);
+  std::string hexRows = Dump(form.Root());
+  EXPECT_EQ(form.TagsCount, 2);
+
+  Fake.Clipboard.Text = u"MAMC\r\nAQU=";
+  form.LoadFromClipboard();
+  EXPECT_TRUE(form.FromClipboard);
+  EXPECT_TRUE(form.FromBase64);
+  EXPECT_EQ(Dump(form.Root()), hexRows);
+
+  Fake.Clipboard.Text = u"-----BEGIN X-----";
+  form.LoadFromClipboard();
+  EXPECT_EQ(Fake.Host.Beeps, 1);
+  EXPECT_TRUE(form.FromBase64);
+  EXPECT_EQ(Dump(form.Root()), hexRows);
+
+  Fake.Clipboard.Text = u"30030201";  // a SEQUENCE one octet short
+  form.LoadFromClipboard();
+  EXPECT_EQ(Dump(form.Root()), "Fatal error: Incorrect data length for tag at offset 0\n");
+
+  form.Reload();
+  EXPECT_FALSE(form.FromClipboard);
+  EXPECT_FALSE(form.FromBase64);
+  EXPECT_EQ(Dump(form.Root()), fileRows);
+  EXPECT_EQ(Fake.Host.Beeps, 1);
+}
+
+}  // namespace
+}  // namespace viewer
