@@ -215,6 +215,54 @@ TEST_F(LoadFileTest, ChainGivesOneTopLevelElementPerCertificate) {
   EXPECT_EQ(Probe(*chain).Root().Childs(1).Offset(), static_cast<std::int32_t>(Probe(*leaf).Bytes()->size()));
 }
 
+// A malformed header ends only its own block: its Fatal error row follows
+// what that block gave, and the next block is decoded as usual.
+TEST_F(LoadFileTest, EachArmouredBlockIsDecodedOnItsOwn) {
+  // Short text that is not BER: 74 68 announces 104 octets of 29.
+  const std::string notBer = "-----BEGIN PRIVATE KEY-----\n" +
+                             text::EncodeBase64(Octets("this is not a key, just text\n")) +
+                             "\n-----END PRIVATE KEY-----\n";
+  // A NULL, then a SEQUENCE whose length runs past the block.
+  const std::string cut = "-----BEGIN X-----\nBQAwAwIB\n-----END X-----\n";
+  const std::string cert = test::ReadAll(Sample("cert.pem"));
+  const std::string ca = test::ReadAll(Sample("ca.pem"));
+  const std::string certRows = Dump(Probe(*Load(Sample("cert.der"))).Root().Childs(0), false);
+  const std::int32_t c = static_cast<std::int32_t>(std::filesystem::file_size(Sample("cert.der")));
+  const std::string n = std::to_string(c);
+  const struct {
+    const char* Label;
+    std::string Text;
+    std::string TopRows;  // name@offset of each top-level row
+    const char* Status;   // the status bar's verdict panel
+  } rows[] = {
+      {"bad block, then a certificate", notBer + cert, "Fatal error@0 SEQUENCE@29", "Block 1 of 2: not BER"},
+      {"bad block last", cert + notBer, "SEQUENCE@0 Fatal error@" + n, "Block 2 of 2: not BER"},
+      {"bad block in the middle", cert + notBer + ca,
+       "SEQUENCE@0 Fatal error@" + n + " SEQUENCE@" + std::to_string(c + 29), "Block 2 of 3: not BER"},
+      {"two bad blocks", notBer + cert + notBer, "Fatal error@0 SEQUENCE@29 Fatal error@" + std::to_string(29 + c),
+       "Blocks 1, 3 of 3: not BER"},
+      {"a block cut inside", cut + cert, "NULL@0 Fatal error@2 SEQUENCE@6", "Block 1 of 2: not BER"},
+      {"every block sound", cert + ca, "SEQUENCE@0 SEQUENCE@" + n, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Label);
+    auto form = Load(Write("blocks.pem", row.Text));
+    const TTag root = Probe(*form).Root();
+    std::string top;
+    for (std::int32_t i = 0; i < root.ChildsCount(); ++i) {
+      const TTag tag = root.Childs(i);
+      top += (i ? " " : "") + settings::Utf16ToUtf8(tag.Name()) + "@" + std::to_string(tag.Offset());
+      // The certificate is all there, wherever it stands.
+      if (tag.TagType() == ttNode && tag.FullLength() == c) EXPECT_EQ(Dump(tag, false), certRows);
+    }
+    EXPECT_EQ(top, row.TopRows);
+    Probe(*form).UpdateMainStatusBar();
+    EXPECT_EQ(settings::Utf16ToUtf8(Probe(*form).MainStatusBar()[5].Text), row.Status);
+  }
+  auto form = Load(Write("blocks.pem", notBer + cert));
+  EXPECT_EQ(settings::Utf16ToUtf8(Probe(*form).Root().Childs(0).Text()), "Incorrect data length for tag at offset 0");
+}
+
 // SEQUENCE { INTEGER, INTEGER } fits several key and parameter types: the PEM
 // label picks one, and without a label (or with two) nothing is named.
 TEST_F(LoadFileTest, PemLabelPicksTheTypeOfAnAmbiguousStructure) {
