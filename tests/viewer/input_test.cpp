@@ -393,6 +393,41 @@ TEST_F(LoadFileTest, UnreadableFileThrowsAndChangesNothing) {
   EXPECT_EQ(Probe(form).TagsCount(), 1);
 }
 
+// Armoured text on the clipboard gives what the same text in a file gives,
+// the PEM label's typing included; other text keeps the hexadecimal rule.
+TEST_F(LoadFileTest, ClipboardReadsArmourAsAFileWould) {
+  const std::string pem = test::ReadAll(Sample("cert.pem"));
+  const std::string notBer = "-----BEGIN PRIVATE KEY-----\ndGhpcyBpcyBub3QgYSBrZXkK\n-----END PRIVATE KEY-----\n";
+  const struct {
+    const char* Label;
+    std::string Text;
+    bool FromBase64;
+    const char* TopPath;  // the first element's path
+  } rows[] = {
+      {"PEM", pem, true, "Certificate"},
+      {"PEM after a note, CRLF lines", "Subject: a test\r\n" + std::string(pem), true, "Certificate"},
+      {"begin-base64", test::ReadAll(Sample("cert-begin-base64.txt")), true, "Certificate"},
+      {"a bad block, then a certificate", notBer + pem, true, ""},
+      {"the label's type", "-----BEGIN RSA PUBLIC KEY-----\nMAgCAwDDEQIBAw==\n-----END RSA PUBLIC KEY-----\n", true,
+       "RSAPublicKey"},
+      {"hexadecimal, all in the Base64 alphabet", "30 03 02 01 05", false, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Label);
+    auto file = Load(Write("clip.txt", row.Text));
+    TMainForm form(Fake.Platform, Sample("cert.der").u16string());
+    Fake.Clipboard.Text = settings::Utf8ToUtf16(row.Text);
+    Probe(form).LoadFromClipboard();
+    EXPECT_EQ(Fake.Host.Beeps, 0);
+    EXPECT_TRUE(Probe(form).FromClipboard());
+    EXPECT_EQ(Probe(form).FromBase64(), row.FromBase64);
+    if (row.FromBase64) EXPECT_EQ(Dump(Probe(form).Root()), Dump(Probe(*file).Root()));
+    ASSERT_GT(Probe(form).Document().Elements().ElementCount(), 0u);
+    const std::uint32_t first = Probe(form).Root().Childs(0).ElementIndex();
+    EXPECT_EQ(first == asn::NoElement ? "" : Probe(form).Names().Path(first), row.TopPath);
+  }
+}
+
 TEST_F(LoadFileTest, ClipboardLoadsHexOrBase64AndReloadGoesBackToTheFile) {
   TMainForm form(Fake.Platform, Sample("cert.der").u16string());
   Probe(form).LoadFile();
