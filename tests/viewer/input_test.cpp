@@ -215,6 +215,58 @@ TEST_F(LoadFileTest, ChainGivesOneTopLevelElementPerCertificate) {
   EXPECT_EQ(Probe(*chain).Root().Childs(1).Offset(), static_cast<std::int32_t>(Probe(*leaf).Bytes()->size()));
 }
 
+// A malformed header ends only its own block: its Fatal error row follows
+// what that block gave, and the next block is decoded as usual.
+TEST_F(LoadFileTest, EachArmouredBlockIsDecodedOnItsOwn) {
+  // Short text that is not BER: 74 68 announces 104 octets of 29.
+  const std::string notBer = "-----BEGIN PRIVATE KEY-----\n" +
+                             text::EncodeBase64(Octets("this is not a key, just text\n")) +
+                             "\n-----END PRIVATE KEY-----\n";
+  // A NULL, then a SEQUENCE whose length runs past the block.
+  const std::string cut = "-----BEGIN X-----\nBQAwAwIB\n-----END X-----\n";
+  const std::string cert = test::ReadAll(Sample("cert.pem"));
+  const std::string ca = test::ReadAll(Sample("ca.pem"));
+  const std::string certRows = Dump(Probe(*Load(Sample("cert.der"))).Root().Childs(0), false);
+  const std::int32_t c = static_cast<std::int32_t>(std::filesystem::file_size(Sample("cert.der")));
+  const std::string n = std::to_string(c);
+  const struct {
+    const char* Label;
+    std::string Text;
+    std::string TopRows;  // name@offset of each top-level row
+    const char* Status;   // the status bar's verdict panel
+  } rows[] = {
+      {"bad block, then a certificate", notBer + cert, "Fatal error@0 SEQUENCE@29", "Block 1 of 2: not BER"},
+      {"bad block last", cert + notBer, "SEQUENCE@0 Fatal error@" + n, "Block 2 of 2: not BER"},
+      {"bad block in the middle", cert + notBer + ca,
+       "SEQUENCE@0 Fatal error@" + n + " SEQUENCE@" + std::to_string(c + 29), "Block 2 of 3: not BER"},
+      {"two bad blocks", notBer + cert + notBer, "Fatal error@0 SEQUENCE@29 Fatal error@" + std::to_string(29 + c),
+       "Blocks 1, 3 of 3: not BER"},
+      {"a block cut inside", cut + cert, "NULL@0 Fatal error@2 SEQUENCE@6", "Block 1 of 2: not BER"},
+      // 30 80 02 01 05, whose end-of-contents octets are only in the next block: 30 80 05 00 00 00.
+      {"an indefinite length unterminated in its block",
+       "-----BEGIN X-----\nMIACAQU=\n-----END X-----\n-----BEGIN X-----\nMIAFAAAA\n-----END X-----\n",
+       "Fatal error@0 SEQUENCE@5", "Block 1 of 2: not BER"},
+      {"every block sound", cert + ca, "SEQUENCE@0 SEQUENCE@" + n, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Label);
+    auto form = Load(Write("blocks.pem", row.Text));
+    const TTag root = Probe(*form).Root();
+    std::string top;
+    for (std::int32_t i = 0; i < root.ChildsCount(); ++i) {
+      const TTag tag = root.Childs(i);
+      top += (i ? " " : "") + settings::Utf16ToUtf8(tag.Name()) + "@" + std::to_string(tag.Offset());
+      // The certificate is all there, wherever it stands.
+      if (tag.TagType() == ttNode && tag.FullLength() == c) EXPECT_EQ(Dump(tag, false), certRows);
+    }
+    EXPECT_EQ(top, row.TopRows);
+    Probe(*form).UpdateMainStatusBar();
+    EXPECT_EQ(settings::Utf16ToUtf8(Probe(*form).MainStatusBar()[5].Text), row.Status);
+  }
+  auto form = Load(Write("blocks.pem", notBer + cert));
+  EXPECT_EQ(settings::Utf16ToUtf8(Probe(*form).Root().Childs(0).Text()), "Incorrect data length for tag at offset 0");
+}
+
 // SEQUENCE { INTEGER, INTEGER } fits several key and parameter types: the PEM
 // label picks one, and without a label (or with two) nothing is named.
 TEST_F(LoadFileTest, PemLabelPicksTheTypeOfAnAmbiguousStructure) {
@@ -280,9 +332,22 @@ TEST_F(LoadFileTest, NulAfterTheTestedOctetsStaysText) {
 }
 
 TEST_F(LoadFileTest, TextWithoutArmourLeavesTheDocument) {
-  auto empty = Load(Write("empty.txt", ""));
-  EXPECT_EQ(Probe(*empty).Root().ChildsCount(), 0);
-  EXPECT_FALSE(Probe(*empty).FromBase64()) << "no document, so the flags stay";
+  const struct {
+    const char* Label;
+    std::string Data;
+    bool Empty;  // said to be empty, not text without armour
+  } files[] = {
+      {"empty", "", true},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", false},
+      {"words", "no armour here, just words.", false},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.Label);
+    auto form = Load(Write("text.txt", file.Data));
+    EXPECT_EQ(Probe(*form).Root().ChildsCount(), 0);
+    EXPECT_FALSE(Probe(*form).FromBase64()) << "no document, so the flags stay";
+    EXPECT_EQ(Probe(*form).Document().FileWasEmpty(), file.Empty);
+  }
 
   // A DER file rewritten as plain text: the old document and its flags stay.
   TMainForm form(Fake.Platform, Write("doc.der", std::string_view("\x05\x00", 2)).u16string());
@@ -343,6 +408,41 @@ TEST_F(LoadFileTest, UnreadableFileThrowsAndChangesNothing) {
   EXPECT_TRUE(Probe(form).FromClipboard());
   EXPECT_TRUE(Probe(form).FromBase64());
   EXPECT_EQ(Probe(form).TagsCount(), 1);
+}
+
+// Armoured text on the clipboard gives what the same text in a file gives,
+// the PEM label's typing included; other text keeps the hexadecimal rule.
+TEST_F(LoadFileTest, ClipboardReadsArmourAsAFileWould) {
+  const std::string pem = test::ReadAll(Sample("cert.pem"));
+  const std::string notBer = "-----BEGIN PRIVATE KEY-----\ndGhpcyBpcyBub3QgYSBrZXkK\n-----END PRIVATE KEY-----\n";
+  const struct {
+    const char* Label;
+    std::string Text;
+    bool FromBase64;
+    const char* TopPath;  // the first element's path
+  } rows[] = {
+      {"PEM", pem, true, "Certificate"},
+      {"PEM after a note, CRLF lines", "Subject: a test\r\n" + std::string(pem), true, "Certificate"},
+      {"begin-base64", test::ReadAll(Sample("cert-begin-base64.txt")), true, "Certificate"},
+      {"a bad block, then a certificate", notBer + pem, true, ""},
+      {"the label's type", "-----BEGIN RSA PUBLIC KEY-----\nMAgCAwDDEQIBAw==\n-----END RSA PUBLIC KEY-----\n", true,
+       "RSAPublicKey"},
+      {"hexadecimal, all in the Base64 alphabet", "30 03 02 01 05", false, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Label);
+    auto file = Load(Write("clip.txt", row.Text));
+    TMainForm form(Fake.Platform, Sample("cert.der").u16string());
+    Fake.Clipboard.Text = settings::Utf8ToUtf16(row.Text);
+    Probe(form).LoadFromClipboard();
+    EXPECT_EQ(Fake.Host.Beeps, 0);
+    EXPECT_TRUE(Probe(form).FromClipboard());
+    EXPECT_EQ(Probe(form).FromBase64(), row.FromBase64);
+    if (row.FromBase64) EXPECT_EQ(Dump(Probe(form).Root()), Dump(Probe(*file).Root()));
+    ASSERT_GT(Probe(form).Document().Elements().ElementCount(), 0u);
+    const std::uint32_t first = Probe(form).Root().Childs(0).ElementIndex();
+    EXPECT_EQ(first == asn::NoElement ? "" : Probe(form).Names().Path(first), row.TopPath);
+  }
 }
 
 TEST_F(LoadFileTest, ClipboardLoadsHexOrBase64AndReloadGoesBackToTheFile) {
